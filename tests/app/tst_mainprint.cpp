@@ -396,24 +396,32 @@ private Q_SLOTS:
     }
 
     // The agency's codes.txt (GBK here) names cities and carriers in the window's imports; its
-    // lines that are no entry are reported once, at start-up, in one message.
+    // lines that are no entry are reported once, at start-up, in one message, after info.ini's
+    // stray byte and before journal.ini's password that others can read.
     void agencyCodesReachTheImport() {
         QTemporaryDir dir;
-        QFile codes(dir.filePath(u"codes.txt"_s));
-        QVERIFY(codes.open(QIODevice::WriteOnly));
-        codes.write(encodeGb18030(u"PEK 北京首都机场\n坏行\nca\tAir China # 英文\nPEKX 某地\n"_s));
-        codes.close();
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(
+            write(u"codes.txt"_s,
+                  encodeGb18030(u"PEK 北京首都机场\n坏行\nca\tAir China # 英文\nPEKX 某地\n"_s)));
+        QVERIFY(write(u"info.ini"_s, u"<companyname>航空服务</companyname>"_s.toUtf8() + "\xA0"));
+        QVERIFY(write(u"journal.ini"_s, "[journal]\ndatabase=postgresql://a:secret@127.0.0.1/j\n"));
         RecordingMessages messages;
         MainPrint w(testConfig(dir.path()), MainPrintSeams{&messages, nullptr, nullptr});
-        QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().first().text,
-                 u"代码表文件 %1 第2、4行无法识别，已忽略"_s.arg(codes.fileName()));
+        QCOMPARE(messages.shown().size(), 3);
+        QVERIFY(messages.shown().first().text.contains(u"第1行有不是UTF-8编码的字节"_s));
+        QCOMPARE(messages.shown().at(1).text,
+                 u"代码表文件 %1 第2、4行无法识别，已忽略"_s.arg(dir.filePath(u"codes.txt"_s)));
+        QVERIFY(messages.shown().last().text.contains(u"chmod 600"_s));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         importBooking(w, ThreePassengers);
         QCOMPARE(ui(w).field(5)->text(), u"北京首都机场   T3"_s);
         QCOMPARE(ui(w).field(6)->text(), u"AIR CHINA"_s);
-        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().size(), 3);
     }
 
     void focusOrderRunsThroughTheSheet() {
