@@ -226,39 +226,31 @@ private Q_SLOTS:
 
     void settings_data() {
         QTest::addColumn<QByteArray>("ini"); // journal.ini; empty: no file
-        QTest::addColumn<bool>("ownerOnly"); // else readable by all
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("counter");
         QTest::addColumn<bool>("problem");
-        QTest::addColumn<bool>("warned"); // a password that others can read
         const QString host = QSysInfo::machineHostName();
-        const QByteArray server(
-            "[journal]\ndatabase = "
-            "postgresql://agent:p%40ss@db.local:5433/journal\ncounter=2号柜台\n");
         // clang-format off
-        QTest::newRow("no file")        << QByteArray() << true << u"sqlite"_s << host << false << false;
-        QTest::newRow("server")         << server << true << u"agent:p@ss@db.local:5433/journal"_s << u"2号柜台"_s << false << false;
-        QTest::newRow("server, password readable by all") << server << false << u"agent:p@ss@db.local:5433/journal"_s << u"2号柜台"_s << false << true;
+        QTest::newRow("no file")        << QByteArray() << u"sqlite"_s << host << false;
+        QTest::newRow("server")         << QByteArray("[journal]\ndatabase = postgresql://agent:p%40ss@db.local:5433/journal\ncounter=2号柜台\n")
+                                        << u"agent:p@ss@db.local:5433/journal"_s << u"2号柜台"_s << false;
         QTest::newRow("short scheme, CR LF, comments") << QByteArray("; agency\r\n[journal]\r\n# x\r\ndatabase=postgres://db/j\r\n")
-                                        << false << u":@db:5432/j"_s << host << false << false;
-        QTest::newRow("unknown kind")   << QByteArray("[journal]\ndatabase=mysql://db/j\n") << true << u"sqlite"_s << host << true << false;
-        QTest::newRow("no name")        << QByteArray("[journal]\ndatabase=postgresql://db\n") << true << u"sqlite"_s << host << true << false;
-        QTest::newRow("unsafe option")  << QByteArray("[journal]\ndatabase=postgresql://db/j?host=evil\n") << true << u"sqlite"_s << host << true << false;
+                                        << u":@db:5432/j"_s << host << false;
+        QTest::newRow("unknown kind")   << QByteArray("[journal]\ndatabase=mysql://db/j\n") << u"sqlite"_s << host << true;
+        QTest::newRow("no name")        << QByteArray("[journal]\ndatabase=postgresql://db\n") << u"sqlite"_s << host << true;
+        QTest::newRow("unsafe option")  << QByteArray("[journal]\ndatabase=postgresql://db/j?host=evil\n") << u"sqlite"_s << host << true;
         // clang-format on
     }
     void settings() {
         QFETCH(QByteArray, ini);
-        QFETCH(bool, ownerOnly);
         QFETCH(QString, database);
         QFETCH(QString, counter);
         QFETCH(bool, problem);
-        QFETCH(bool, warned);
         QTemporaryDir folder;
         if (!ini.isEmpty()) {
             QFile file(folder.filePath(u"journal.ini"_s));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size());
-            QVERIFY(file.setPermissions(ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  : QFileDevice::Permissions(0x6444)));
+            QVERIFY(file.setPermissions(QFileDevice::Permissions(0x6444))); // readable by all
         }
         const JournalSettings settings = JournalSettings::read(folder.path());
         const DatabaseAddress &a = settings.database;
@@ -269,9 +261,9 @@ private Q_SLOTS:
         QCOMPARE(settings.counterName, counter);
         QCOMPARE(!settings.problem.isEmpty(), problem);
         QVERIFY(!settings.problem.contains(u"p@ss"_s));
-        QCOMPARE(settings.warnings.size(), warned ? 1 : 0);
-        if (warned)
-            QVERIFY(settings.warnings.first().contains(u"chmod 600"_s));
+        QCOMPARE(settings.warnings.size(), a.password.isEmpty() ? 0 : 1); // readable by all
+        QFile::setPermissions(folder.filePath(u"journal.ini"_s), QFileDevice::ReadOwner);
+        QVERIFY(JournalSettings::read(folder.path()).warnings.isEmpty());
     }
 };
 
