@@ -41,25 +41,21 @@ DatabaseAddress DatabaseAddress::sqliteFile(const QString &path) {
     return address;
 }
 
-std::optional<DatabaseAddress> DatabaseAddress::parse(const QString &text, QString *error) {
+Result<DatabaseAddress> DatabaseAddress::parse(const QString &text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || scheme.isEmpty()) {
-        *error = u"not a database address"_s;
-        return std::nullopt;
-    }
+    if (!url.isValid() || scheme.isEmpty())
+        return Result<DatabaseAddress>::failure(u"not a database address"_s);
     if (scheme == u"sqlite") {
         const QString path = url.path(QUrl::FullyDecoded);
-        if (!url.host().isEmpty() || !QDir::isAbsolutePath(path) || path.endsWith(u'/')) {
-            *error = u"an SQLite address is sqlite:///absolute/path"_s;
-            return std::nullopt;
-        }
+        if (!url.host().isEmpty() || !QDir::isAbsolutePath(path) || path.endsWith(u'/'))
+            return Result<DatabaseAddress>::failure(
+                u"an SQLite address is sqlite:///absolute/path"_s);
         return sqliteFile(path);
     }
-    if (scheme != u"postgresql" && scheme != u"postgres") {
-        *error = u"unknown database kind \"%1\" (postgresql:// or sqlite:///)"_s.arg(scheme);
-        return std::nullopt;
-    }
+    if (scheme != u"postgresql" && scheme != u"postgres")
+        return Result<DatabaseAddress>::failure(
+            u"unknown database kind \"%1\" (postgresql:// or sqlite:///)"_s.arg(scheme));
     DatabaseAddress address;
     address.engine = Engine::Postgresql;
     address.host = url.host(QUrl::FullyDecoded);
@@ -68,16 +64,14 @@ std::optional<DatabaseAddress> DatabaseAddress::parse(const QString &text, QStri
     address.password = url.password(QUrl::FullyDecoded);
     address.databaseName = url.path(QUrl::FullyDecoded).mid(1);
     if (address.host.isEmpty() || address.databaseName.isEmpty() ||
-        address.databaseName.contains(u'/')) {
-        *error = u"a PostgreSQL address is postgresql://user:password@host:port/name"_s;
-        return std::nullopt;
-    }
+        address.databaseName.contains(u'/'))
+        return Result<DatabaseAddress>::failure(
+            u"a PostgreSQL address is postgresql://user:password@host:port/name"_s);
     const QUrlQuery query(url);
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (!AllowedOptions.contains(key) || !safeOptionValue(value)) {
-            *error = u"unsupported connection option: %1"_s.arg(key);
-            return std::nullopt;
-        }
+        if (!AllowedOptions.contains(key) || !safeOptionValue(value))
+            return Result<DatabaseAddress>::failure(
+                u"unsupported connection option: %1"_s.arg(key));
         address.options.append(key + u'=' + value);
     }
     return address;

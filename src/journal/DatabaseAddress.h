@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +30,8 @@ struct DatabaseAddress {
 
     // "postgresql://user:password@host:port/name" (or "postgres://"; user, password and port
     // optional, percent-escapes decoded, a query of libpq options such as "?sslmode=require"),
-    // or "sqlite:///absolute/path". Nothing, with `error` set, for anything else.
-    static std::optional<DatabaseAddress> parse(const QString &text, QString *error);
+    // or "sqlite:///absolute/path". Why not, for anything else.
+    static Result<DatabaseAddress> parse(const QString &text);
     static DatabaseAddress sqliteFile(const QString &path);
 };
 
